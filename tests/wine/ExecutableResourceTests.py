@@ -1,14 +1,21 @@
 #!/usr/bin/python3
 """The built ZorvUpdater.exe, read from Linux: a GUI program with the manifest that asks
 for no elevation and for version 6 of the common controls (the task dialogs of the message
-boxes), the version block of 7.48, two icon groups, and no DLL beyond Windows' own.
+boxes), the version block of 7.48, two icon groups, and no DLL beyond Windows' own. It is
+the file a user copies: without debug information, which lies in a file of its own beside it.
 Usage: ExecutableResourceTests.py ZorvUpdater.exe"""
 
+import os
 import re
+import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
+import zlib
+
+MINGW = "x86_64-w64-mingw32-"
 
 ASSEMBLY = "{urn:schemas-microsoft-com:asm.v1}"
 
@@ -29,7 +36,7 @@ class ExecutableResources(unittest.TestCase):
     executable = None
 
     def headers(self):
-        return run("x86_64-w64-mingw32-objdump", "-p", self.executable).decode("utf-8", "replace")
+        return run(MINGW + "objdump", "-p", self.executable).decode("utf-8", "replace")
 
     def test_is_a_gui_program(self):
         self.assertRegex(self.headers(), r"Subsystem\s+0*2\s+\(Windows GUI\)")
@@ -63,6 +70,54 @@ class ExecutableResources(unittest.TestCase):
     def test_two_icon_groups(self):
         listing = run("wrestool", "-l", self.executable).decode("utf-8", "replace")
         self.assertEqual(len(re.findall(r"--type=14\b", listing)), 2, listing)
+
+    def section_names(self, path):
+        listing = run(MINGW + "objdump", "-h", path).decode("utf-8", "replace")
+        return re.findall(r"^\s*\d+\s+(\S+)", listing, re.MULTILINE)
+
+    def test_carries_no_debug_information(self):
+        sections = self.section_names(self.executable)
+        self.assertIn(".text", sections)
+        self.assertIn(".rsrc", sections)
+        self.assertEqual([name for name in sections if name.startswith(".debug")], [])
+        with open(self.executable, "rb") as file:
+            start = file.read(4096)
+        coff = struct.unpack_from("<I", start, 0x3C)[0]
+        self.assertEqual(start[coff:coff + 4], b"PE\0\0")
+        # The table's place stays set: the long section names follow it.
+        symbols = struct.unpack_from("<I", start, coff + 4 + 12)[0]
+        self.assertEqual(symbols, 0, "a COFF symbol table is left")
+        self.assertLess(os.path.getsize(self.executable), 8_000_000)
+
+    def debug_link(self):
+        """The debug file's name and checksum, as the executable names them."""
+        with tempfile.TemporaryDirectory() as folder:
+            link = os.path.join(folder, "link")
+            run(MINGW + "objcopy", "--dump-section", ".gnu_debuglink=" + link, self.executable,
+                os.path.join(folder, "copy.exe"))
+            with open(link, "rb") as file:
+                content = file.read()
+        name = content[:content.index(b"\0")].decode()
+        return name, struct.unpack("<I", content[-4:])[0]
+
+    def test_debug_information_lies_beside_it_in_a_file_that_belongs_to_it(self):
+        self.assertIn(".gnu_debuglink", self.section_names(self.executable), "the executable names no debug file")
+        name, checksum = self.debug_link()
+        self.assertEqual(name, "ZorvUpdater.debug")
+        debug_file = os.path.join(os.path.dirname(self.executable), name)
+        with open(debug_file, "rb") as file:
+            self.assertEqual(zlib.crc32(file.read()), checksum)
+        sections = self.section_names(debug_file)
+        for section in (".debug_info", ".debug_line", ".debug_frame"):
+            self.assertIn(section, sections)
+
+        # An address of the shipped program, read as a crash report would be: the stripped
+        # executable alone leads the toolchain to the function and its source line.
+        symbols = run(MINGW + "nm", debug_file).decode()
+        address = re.search(r"^([0-9a-f]+) T WinMain$", symbols, re.MULTILINE).group(1)
+        function, place = run(MINGW + "addr2line", "-f", "-e", self.executable, "0x" + address).decode().split()
+        self.assertEqual(function, "WinMain")
+        self.assertRegex(place, r"app/Main\.cpp:\d+$")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,9 @@
 
 #include "tests/updater/UpdateFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 using namespace updatetest;
 
 namespace
@@ -33,16 +36,29 @@ protected:
 };
 }
 
+// HEX files come with LF or CR LF line ends, catalogue and variant files alike. Where the
+// text mode turns CR LF into LF (Windows), the read of a CR LF file comes up short and the
+// file is opened once more to count its line ends: from this folder too.
 TEST_F (NonAsciiFolder, FirmwareFilesAreFoundAndReadByTheirTrueNames)
 {
-    setup.boards[picIndex].variant = 2;
-    writeSmallFirmware();
-    writeFirmware ("CentralProcessorPIC_PIC32MZ1024EFG144.hex", testhex::HexFileWriter().writeBytes (smallImage()));
+    struct Case { uint8_t board; uint8_t variant; const char* file; bool isImage; bool crlf; };
+    const Case cases[] = {
+        { picIndex, 2, "CentralProcessorPIC_PIC32MZ1024EFG144.hex", false, false },
+        { 5, 6, "CentralProcessorPIC_PIC32MZ1024EFH100.hex", false, true },
+        { 10, 0, "AudioBoardPIC.hex", false, true },
+        { fpgaIndex, 0, "CentralProcessorFPGA.bin", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        setup.boards[c.board].variant = c.variant;
+        testhex::HexFileWriter hex;
+        hex.crlf = c.crlf;
+        std::mt19937 random (c.board);
+        writeFirmware (c.file, c.isImage ? testhex::randomBytes (random, 300) : hex.writeBytes (smallImage()));
+    }
     start();
 
-    struct Case { uint8_t board; const char* file; bool isImage; };
-    for (const auto& c : { Case { picIndex, "CentralProcessorPIC_PIC32MZ1024EFG144.hex", false },
-                           Case { fpgaIndex, "CentralProcessorFPGA.bin", true } })
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
         const auto info = Inspector::getFirmwareFile (*engine, console, c.board);
@@ -51,17 +67,24 @@ TEST_F (NonAsciiFolder, FirmwareFilesAreFoundAndReadByTheirTrueNames)
         const auto expected = consoleFile (c.file);
         EXPECT_EQ (juce::File (juce::String::fromUTF8 (info.path.c_str())), expected) << info.path;
 
-        juce::MemoryBlock written;
-        ASSERT_TRUE (expected.loadFileAsData (written));
-        const auto* bytes = static_cast<const uint8_t*> (written.getData());
-        EXPECT_EQ (Inspector::readFirmwareFile (info.path, c.isImage), std::vector<uint8_t> (bytes, bytes + written.getSize()));
+        // As the system's own read of the file gives it: HEX text in text mode.
+        std::ifstream file (consoleFolder() / c.file, c.isImage ? std::ios::binary : std::ios::openmode());
+        const std::vector<uint8_t> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE (bytes.empty());
+        EXPECT_EQ (Inspector::readFirmwareFile (info.path, c.isImage), bytes);
     }
 }
 
-TEST_F (NonAsciiFolder, UpdateOperationProgramsTheBoardFromThere)
+class NonAsciiFolderUpdate : public NonAsciiFolder, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (NonAsciiFolderUpdate, UpdateOperationProgramsTheBoardFromThere)
 {
     setup.boards[picIndex].version = 13;
-    writeSmallFirmware();
+    testhex::HexFileWriter hex;
+    hex.crlf = GetParam();
+    writeFirmware ("CentralProcessorPIC.hex", hex.writeBytes (smallImage()));
     start();
 
     EventLog log;
@@ -77,3 +100,6 @@ TEST_F (NonAsciiFolder, UpdateOperationProgramsTheBoardFromThere)
     imagewalk::expectFlashHoldsImage (flashOf (board), smallImage(), imagewalk::limit2048K,
                                       board.count (zsim::BoardRequest::ProgramBlock));
 }
+
+INSTANTIATE_TEST_SUITE_P (LineEnds, NonAsciiFolderUpdate, ::testing::Bool(),
+                          [] (const ::testing::TestParamInfo<bool>& info) { return info.param ? "CrLf" : "Lf"; });

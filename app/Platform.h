@@ -8,9 +8,10 @@
 namespace platform
 {
     // Whether the framework's own single-instance lock keeps a second start from reaching
-    // the application. On Windows it is a named mutex of the user's session; on Linux it is
-    // a lock file in a folder that all users share, where another user's file would block
-    // or open it, so the program keeps a lock of the user's own there instead.
+    // the application. On Windows it is a named mutex, made in the global namespace and,
+    // where that is refused, in the session's own; on Linux it is a lock file in a folder
+    // that all users share, where another user's file would block or open it, so the program
+    // keeps a lock of the user's own there instead.
     bool frameworkLockKeepsOneInstance();
 
     // Where the framework's lock does not: whether this user runs the program already. The

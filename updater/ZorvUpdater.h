@@ -65,7 +65,7 @@ public:
         std::string title;
         int icon = 0;
         int buttons = 0;
-        std::atomic<int>* answer = nullptr;   // owned by the asking operation
+        std::atomic<int>* answer = nullptr;   // a slot of the engine's, valid while the engine lives
         bool success = false;
     };
 

@@ -196,15 +196,17 @@ TEST_F (BoardFaults, DeviceGoesUnresponsiveForAWhile)
     ASSERT_FALSE (open.connect (address, replyWait));
 
     sim->addFault (faderIndex, { Fault::GoUnresponsive, BoardRequest::IdentityRead, 0, 1, 0, milliseconds (1500) });
-    const auto faulted = Clock::now();
     EXPECT_EQ (ask (identity()).bytes, sound());
+    // The window began before its reply arrived. When it ends the device sets up its listener
+    // anew, and a connect in that moment fails: the last request comes a little after it.
+    const auto faulted = Clock::now();
 
     Client late;
     EXPECT_EQ (late.connect (address, milliseconds (300)), boost::asio::error::timed_out);
     ASSERT_FALSE (open.send (identity()));
     EXPECT_EQ (open.receive (76, replyWait).bytes, sound());
 
-    std::this_thread::sleep_for (faulted + milliseconds (1500) - Clock::now());
+    std::this_thread::sleep_for (faulted + milliseconds (1500) + milliseconds (250) - Clock::now());
     EXPECT_EQ (ask (identity()).bytes, sound());
     EXPECT_EQ (sim->board (faderIndex).count (BoardRequest::IdentityRead), 3u);
 }

@@ -10,13 +10,15 @@
 // every stall measured is the window's own work.
 //
 // The stall: a thread posts a call to the message thread every millisecond; the longest time
-// a call waits before it runs is the longest stretch the message thread was busy.
+// a call waits before it runs is the longest stretch the message thread was busy. Each round
+// has a probe of its own.
 //
 // Usage: bench_windowautoupdate [runs, default 2] [image KiB, default 4]. Run through
 // scripts/bench: it needs an X display and runs inside the private network namespace.
 
 #include "app/ZorvRemoteAppApplication.h"
 #include "tests/app/support/RunningApp.h"
+#include "tests/app/support/StallProbe.h"
 #include "tests/app/support/WindowDriver.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestNet.h"
@@ -33,7 +35,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace
 {
@@ -91,41 +92,6 @@ double runThroughEngine (const std::string& base, const DeviceRecord& record)
     finished.wait (lock, [&] { return done; });
     return secondsSince (start);
 }
-
-// Posts a call to the message thread every millisecond and keeps the longest wait one had.
-class StallProbe
-{
-public:
-    StallProbe()
-        : poster ([this]
-        {
-            while (! stop)
-            {
-                const auto posted = Clock::now();
-                juce::MessageManager::callAsync ([this, posted]
-                {
-                    const auto waited = std::chrono::duration<double, std::milli> (Clock::now() - posted).count();
-                    longest = std::max (longest, waited);
-                });
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        })
-    {
-    }
-
-    ~StallProbe()
-    {
-        stop = true;
-        poster.join();
-    }
-
-    double longestMs() const { return longest; }
-
-private:
-    std::atomic<bool> stop { false };
-    double longest = 0.0;   // message thread only
-    std::thread poster;
-};
 
 struct WindowRun
 {

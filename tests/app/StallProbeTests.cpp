@@ -27,7 +27,8 @@ TEST (StallProbe, AStallWhileItLivesIsItsFigure)
     windowdriver::runFor (50);
     holdMessageThread (300);
     windowdriver::runFor (50);
-    EXPECT_GE (probe.longestMs(), 300.0);
+    // The first call posted after the hold began waited all of it but the poster's step.
+    EXPECT_GE (probe.longestMs(), 290.0);
 }
 
 // The first probe ends while its calls are still queued (the message thread was busy for a
